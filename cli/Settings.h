@@ -72,10 +72,6 @@ std::vector<Setting> EffectiveSettings(const std::vector<SettingsSource>& source
 // "option --letture", "variable VIRUZEDI_COM3", "user file PATH", ...
 std::string OriginText(const Setting& setting);
 
-// `value` with the password of a URI's user part (scheme://user:PASSWORD@host)
-// and of every password=VALUE parameter replaced by "***".
-std::string MaskPasswords(const std::string& value);
-
 // N=DEVICE as the port's number and the device; none when N is not a port
 // number as a person writes it (1 to 255, no sign, no leading zero: "01"
 // would set a variable that no port reads) or DEVICE is empty.
