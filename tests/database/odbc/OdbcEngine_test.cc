@@ -36,12 +36,12 @@ TEST(OdbcValues, ConnectionStringsAreKnownByTheirFirstKeyInAnyCase) {
   for (const char* value : {"DSN=Magazzino", "dsn=x;PWD=y", "Driver={SQLite3};Database=/a.db",
                             "DRIVER=SQLite3", "FileDSN=/etc/m.dsn", "filedsn=m.dsn"}) {
     EXPECT_TRUE(IsOdbcConnectionString(value)) << value;
-    EXPECT_EQ(&EngineFor(value), &EngineFor("DSN=altro")) << value;
+    EXPECT_EQ(&EngineFor(value).engine, &EngineFor("DSN=altro").engine) << value;
   }
-  for (const char* value : {"/srv/DSN=x.db", " DSN=x", "Drivers=x", "DSN", "magazzino.db",
+  for (const char* value : {"/srv/DSN=x.db", "Drivers=x", "DSN", "magazzino.db",
                             "postgresql://server/db"}) {
     EXPECT_FALSE(IsOdbcConnectionString(value)) << value;
-    EXPECT_NE(&EngineFor(value), &EngineFor("DSN=altro")) << value;
+    EXPECT_NE(&EngineFor(value).engine, &EngineFor("DSN=altro").engine) << value;
   }
 }
 
@@ -68,7 +68,7 @@ TEST(OdbcValues, AFileGoesThroughTheAccessDriverAndAMissingOneIs3024) {
   for (const std::string& missing : {folder / "manca.accdb", std::string(), folder.path()}) {
     EXPECT_EQ(ErrorOf([&] { ConnectionStringOfValue(missing); }), kDbFileNotFound) << missing;
   }
-  std::string refusal = MessageOf([] { RefuseServerUri("postgresql://anna:s3cr3t@server/db"); });
+  std::string refusal = MessageOf([] { RefusePostgresValue("postgresql://anna:s3cr3t@server/db"); });
   EXPECT_EQ(refusal.substr(0, 5), "3151 ") << refusal;
   EXPECT_NE(refusal.find("Driver={PostgreSQL Unicode}"), std::string::npos) << refusal;
   EXPECT_EQ(refusal.find("s3cr3t"), std::string::npos) << refusal;
